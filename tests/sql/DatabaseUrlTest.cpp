@@ -58,6 +58,48 @@ TEST(DatabaseUrl, eachFormNamesDriverServerAndDatabase) {
         EXPECT_EQ(connection.source, c.url);
     }
     EXPECT_EQ(parseDatabaseUrl("postgresql:///a?connect_timeout=3").connectTimeoutSeconds, 3);
+    const SqlTls tls{"verify-full", "/etc/ca.crt", "/etc/c.crt", "/etc/c.key"};
+    EXPECT_EQ(
+        parseDatabaseUrl("postgresql://db/a?sslmode=verify-full&sslrootcert=/etc/ca.crt&sslcert=/etc/c.crt&"
+                         "sslkey=/etc/c.key")
+            .tls,
+        tls);
+}
+
+// Whatever the form a password is written in, the URL quoted in messages hides it and keeps the
+// rest to say which source it was.
+TEST(DatabaseUrl, quotedUrlsHideThePasswordInEveryForm) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"postgresql://ana:S3cr%40t@db:5433/loja", "postgresql://ana:***@db:5433/loja"},
+        {"postgresql://ana:S3cr@t@db1,db2/loja", "postgresql://ana:***@db1,db2/loja"},
+        {"postgres://ana:p/a?ss#w@db/loja", "postgres://ana:***@db/loja"},
+        {"postgresql://ana@db/loja?sslmode=require&PassWord=S3cret&x=1",
+         "postgresql://ana@db/loja?sslmode=require&PassWord=***&x=1"},
+        {"postgresql://ana@db/loja?password=a b c", "postgresql://ana@db/loja?password=***"},
+        {"mysql://pdv:S3cret@10.0.0.2/estoque", "mysql://pdv:***@10.0.0.2/estoque"},
+        {"odbc:DRIVER=PostgreSQL;UID=pdv;PWD=S3 cret;SERVER=db",
+         "odbc:DRIVER=PostgreSQL;UID=pdv;PWD=***;SERVER=db"},
+        {"odbc:DSN=loja;pwd={a;b}}c};", "odbc:DSN=loja;pwd=***;"},
+        {"host=db password='s3 \\' cret' dbname=loja", "host=db password=*** dbname=loja"},
+        {"host=db password = S3cret", "host=db password = ***"},
+        {"postgresql://pdv:pdv@pdv/pdv", "postgresql://pdv:***@pdv/pdv"},
+        // No password: nothing is hidden.
+        {"postgresql://pdv@db:5432/loja?host=/run/pg", "postgresql://pdv@db:5432/loja?host=/run/pg"},
+        {"odbc:Loja DSN", "odbc:Loja DSN"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(urlWithoutPassword(c.url), c.shown) << c.url;
+    // libpq's own words on a value it cannot read quote the value: hidden as well.
+    try {
+        parseDatabaseUrl("postgresql://ana:S3cr%zzt@db/loja");
+        ADD_FAILURE() << "accepted a malformed password";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message().find("S3cr"), std::string::npos) << error.Message();
+    }
 }
 
 TEST(DatabaseUrl, malformedUrlsAreRefusedSayingWhy) {
@@ -67,10 +109,12 @@ TEST(DatabaseUrl, malformedUrlsAreRefusedSayingWhy) {
     };
     const Case cases[] = {
         {"postgresql://ana:secret@db/loja",
-         "holds a password; give it in the environment variable QMR_DB_PASSWORD"},
+         "\"postgresql://ana:***@db/loja\": holds a password; give it in a file"},
         {"postgresql://db/", "names no database"},
         {"postgresql://db/a/b", "names no database"},
-        {"postgresql:///a?sslmode=require", "unknown parameter \"sslmode\""},
+        {"postgresql:///a?sslcompression=1", "unknown parameter \"sslcompression\""},
+        {"postgresql:///a?sslmode=verify", "sslmode \"verify\" is none of disable"},
+        {"postgresql:///a?sslrootcert=/etc/my%20ca.crt", "sslrootcert must name a file, without blanks"},
         {"postgresql:///a?connect_timeout=0", "connect_timeout must be a whole number of seconds"},
         {"mysql:///estoque", "names no host"},
         {"odbc:", "names no ODBC data source"},
